@@ -370,6 +370,11 @@ private slots:
         row("backup into a file", u"backup --db @dir/existing.mde --to @dir/notes.txt"_s,
             u"is not a folder"_s);
         row("backup, unknown option", u"backup --db @dir/existing.mde --keep 3"_s, backup);
+        const QString server = u"is a catalogue on a server"_s;
+        row("backup of a catalogue on a server",
+            u"backup --db postgresql://shop:secret@localhost/shop --to @dir"_s, server);
+        row("restore onto a catalogue on a server",
+            u"restore --db postgresql://shop@/shop?host=/nonexistent --from @demo"_s, server);
         const QString unchanged = u"is unchanged"_s;
         row("restore without a copy", u"restore --db @dir/existing.mde"_s, u"--from FILE"_s);
         row("restore of a file that is no catalogue",
