@@ -6,12 +6,9 @@
 #include "core/shell/ServerSignIn.h"
 #include "core/storage/PostgresAddress.h"
 #include "core/storage/PostgresConnection.h"
+#include "support/core/SilentServer.h"
 
 #include <QTest>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace tovin;
@@ -34,30 +31,6 @@ QString connectFailure(const QString& address) {
     }
     return QString();
 }
-
-// A socket on this computer that takes connections (the system completes them) and never
-// answers, as a hung server does.
-class SilentServer {
-public:
-    SilentServer() : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            ::listen(m_socket, 8) == 0 &&
-            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { ::close(m_socket); }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-    int port() const { return m_port; }
-
-private:
-    int m_socket;
-    int m_port = 0;
-};
 
 } // namespace
 
@@ -101,7 +74,7 @@ private slots:
     // The server takes the connection and never says a word: connecting ends with a plain
     // message rather than waiting for ever.
     void serverThatNeverAnswers() {
-        const SilentServer silent;
+        const test::SilentServer silent;
         QVERIFY(silent.port() > 0);
         const QString address =
             u"postgresql://clerk:Quietly7x@127.0.0.1:%1/shop?connect_timeout=2"_s.arg(
