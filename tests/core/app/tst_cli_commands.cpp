@@ -458,7 +458,7 @@ private slots:
         row("backup, unknown option", u"backup --db @dir/existing.mde --keep 3"_s, backup);
         const QString server = u"is a catalogue on a server"_s;
         row("backup of a catalogue on a server",
-            u"backup --db postgresql://shop:secret@localhost/shop --to @dir"_s, server);
+            u"backup --db postgresql://shop@localhost/shop --to @dir"_s, server);
         row("restore onto a catalogue on a server",
             u"restore --db postgresql://shop@/shop?host=/nonexistent --from @demo"_s, server);
         const QString unchanged = u"is unchanged"_s;
