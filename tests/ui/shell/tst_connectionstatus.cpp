@@ -1,6 +1,5 @@
 // The main window's status bar while the connection to the catalogue's server is lost and once
 // it is back.
-#include "core/shell/SharedState.h"
 #include "core/shell/TaskScreenHandoff.h"
 #include "core/storage/CatalogueChanges.h"
 #include "support/core/TestProgramFolder.h"
@@ -55,7 +54,7 @@ private slots:
 
     void init() {
         m_folder = std::make_unique<TestProgramFolder>(TestProgramFolder::Catalogue::Demo);
-        m_main = std::make_unique<FrmMain>(m_tasks);
+        m_main = std::make_unique<FrmMain>(m_folder->catalogue(), m_tasks);
     }
     void cleanup() {
         m_main.reset();
@@ -92,11 +91,11 @@ private slots:
         QFETCH(QStringList, events);
         QFETCH(QString, shown);
         QFETCH(bool, warning);
-        QString open = CatalogueChanges::identity(shared().DBPath);
+        QString open = CatalogueChanges::identity(m_folder->catalogue().path);
         QString other = CatalogueChanges::identity(m_folder->filePath(u"other.mde"_s));
         if (server) {
             // As the screens' connections name it: without the password.
-            shared().DBPath = u"postgresql://clerk:secret@shophost/catalogue"_s;
+            m_folder->catalogue().path = u"postgresql://clerk:secret@shophost/catalogue"_s;
             open = u"postgresql://clerk@shophost/catalogue"_s;
             other = u"postgresql://clerk@shophost/other"_s;
         }
@@ -111,7 +110,7 @@ private slots:
     // The server's reason is at hand in the panel's tip, with the address it names shortened
     // to the database and the host.
     void reasonWithoutUserOrPassword() {
-        shared().DBPath = u"postgresql://clerk:secret@shophost/catalogue"_s;
+        m_folder->catalogue().path = u"postgresql://clerk:secret@shophost/catalogue"_s;
         emit CatalogueChanges::instance().connectionLost(
             u"postgresql://clerk@shophost/catalogue"_s,
             u"The connection to postgresql://clerk:secret@shophost/catalogue?sslmode=require "
