@@ -24,6 +24,9 @@ const QString Lost = u"Connection to the catalogue server lost; changes by other
 const QString Back = u"Connection to the catalogue server is back."_s;
 const QString Work = u"Backed up to shop-2026-12-08.mde"_s;
 const QString Status = u"Status"_s;
+// The server's reason, naming the address with its user and password.
+const QString Reason = u"The connection to postgresql://clerk:secret@shophost/catalogue?sslmode="
+                       u"require was lost (server closed the connection unexpectedly)"_s;
 
 } // namespace
 
@@ -44,7 +47,7 @@ class ConnectionStatusTest : public QObject {
         CatalogueChanges& changes = CatalogueChanges::instance();
         const QString catalogue = event.endsWith(u" elsewhere"_s) ? other : open;
         if (event.startsWith(u"lost"_s))
-            emit changes.connectionLost(catalogue, u"server closed the connection"_s);
+            emit changes.connectionLost(catalogue, Reason);
         else if (event.startsWith(u"back"_s))
             emit changes.connectionBack(catalogue);
         else
@@ -65,7 +68,8 @@ private slots:
 
     // The loss stays in the panel until the connection is back, whatever result passes by
     // meanwhile; that it is back stays until the next result is told. Another catalogue's
-    // connection is not this window's business.
+    // connection is not this window's business. While lost, the server's reason is at hand in
+    // the panel's tip, with the address it names shortened to the database and the host.
     void statusWords_data() {
         QTest::addColumn<bool>("server");
         QTest::addColumn<QStringList>("events");
@@ -106,23 +110,14 @@ private slots:
             tell(event, open, other);
         QCOMPARE(statusPanel()->text(), shown);
         QCOMPARE(statusPanel()->palette().color(QPalette::WindowText) != usual, warning);
-        QCOMPARE(!statusPanel()->toolTip().isEmpty(), warning);
-    }
-
-    // The server's reason is at hand in the panel's tip, with the address it names shortened
-    // to the database and the host.
-    void reasonWithoutUserOrPassword() {
-        m_folder->catalogue().path = u"postgresql://clerk:secret@shophost/catalogue"_s;
-        emit CatalogueChanges::instance().connectionLost(
-            u"postgresql://clerk@shophost/catalogue"_s,
-            u"The connection to postgresql://clerk:secret@shophost/catalogue?sslmode=require "
-            u"was lost (server closed the connection unexpectedly)"_s);
         const QString tip = statusPanel()->toolTip();
-        QVERIFY2(tip.contains(u"The connection to catalogue on shophost was lost (server closed "
-                              u"the connection unexpectedly)"_s),
-                 qPrintable(tip));
-        QVERIFY(!tip.contains(u"clerk"_s) && !tip.contains(u"secret"_s));
-        QCOMPARE(statusPanel()->text(), Lost);
+        QCOMPARE(!tip.isEmpty(), warning);
+        if (warning) {
+            QVERIFY2(tip.contains(u"The connection to catalogue on shophost was lost (server "
+                                  u"closed the connection unexpectedly)"_s),
+                     qPrintable(tip));
+            QVERIFY(!tip.contains(u"clerk"_s) && !tip.contains(u"secret"_s));
+        }
     }
 };
 
